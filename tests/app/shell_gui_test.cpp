@@ -350,6 +350,47 @@ TEST_F(ShellTest, SetupSavesTheFieldsOrMovesToANewFolder)
     EXPECT_EQ(App().dictionary.selected, 1);
 }
 
+TEST_F(ShellTest, SetupCopiesTheDataAndMovesToTheCopyButKeepsNoPassword)
+{
+    CQuorvelDlg* window = start();
+    const QString first = App().DataFolder;
+    ASSERT_TRUE(Execute(QStringLiteral("insert into PartList (Part_nBr) values ('MOVED-1')")));
+    const QString copy = dir.path() + QStringLiteral("/copy");
+    QString askedFrom;
+    ::Setup::SetCopyTargetAsker([&](QWidget*, const QString& from) {
+        askedFrom = from;
+        return copy;
+    });
+    ui.answers = {kAnswerYes};
+    WhenModalOpens([&copy](QWidget* modal) {
+        auto* setup = qobject_cast<::Setup*>(modal);
+        ASSERT_NE(setup, nullptr);
+        // Beside kolt.db the shared folders are not asked for; with a server they are.
+        EXPECT_FALSE(setup->pictureFolderField()->isEnabled());
+        setup->folderField()->setText(QStringLiteral("postgresql://ann@db.example:5432/kolt"));
+        EXPECT_TRUE(setup->pictureFolderField()->isEnabled());
+        if (!qEnvironmentVariableIsEmpty("KOLT_GRAB_DIR"))
+            setup->grab().save(qEnvironmentVariable("KOLT_GRAB_DIR") + QStringLiteral("/setup-server.png"));
+        // A password in the address is not kept: OK refuses and says where it goes.
+        setup->folderField()->setText(QStringLiteral("postgresql://ann:secret@db.example/kolt"));
+        QTest::mouseClick(setup->okButton(), Qt::LeftButton, {}, QPoint(20, 20));
+        EXPECT_TRUE(setup->isVisible());
+        QTest::mouseClick(setup->copyButton(), Qt::LeftButton, {}, QPoint(20, 20));
+        EXPECT_EQ(setup->folderField()->text(), QDir::toNativeSeparators(copy));
+        QTest::mouseClick(setup->okButton(), Qt::LeftButton, {}, QPoint(20, 20));
+    });
+    window->onCommand(kCmdOptions);
+    ::Setup::SetCopyTargetAsker({});
+    EXPECT_TRUE(ui.saw(QStringLiteral("~/.pgpass")));
+    EXPECT_EQ(askedFrom, first);
+    EXPECT_TRUE(ui.saw(QStringLiteral("Work with the copy from now on?")));
+    EXPECT_EQ(App().DataFolder, copy);
+    EXPECT_EQ(sqliteOn(copy, QStringLiteral("select count(*) from PartList where Part_nBr = 'MOVED-1'")),
+              QStringLiteral("1"));
+    EXPECT_TRUE(QueryText(QStringLiteral("select Part_nBr from PartList"), false).contains(QStringLiteral("MOVED-1")));
+    EXPECT_EQ(sqliteOn(first, QStringLiteral("select count(*) from PartList")), QStringLiteral("1"));
+}
+
 namespace {
 
 // Catches what the window hands to the desktop instead of starting a browser.
